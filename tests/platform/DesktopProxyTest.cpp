@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/EnvironmentGuard.h"
+#include "tests/support/LateProxyResolver.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -19,6 +20,37 @@ struct ObjectDeleter {
   void operator()(gpointer object) const { g_object_unref(object); }
 };
 using SettingsPtr = std::unique_ptr<GSettings, ObjectDeleter>;
+
+using namespace std::chrono_literals;
+
+// What one lookup answered: the proxy, whether it timed out, and how many answers came.
+struct Answer {
+  std::string proxy;
+  bool timedOut = false;
+  int count = 0;
+};
+
+std::unique_ptr<platform::DesktopProxyLookup> ask(GProxyResolver* resolver, const std::string& url,
+                                                  std::chrono::milliseconds deadline,
+                                                  Answer& answer) {
+  return platform::DesktopProxyLookup::start(resolver, url, deadline,
+                                             [&answer](const std::string& proxy, bool timedOut) {
+                                               answer.proxy = proxy;
+                                               answer.timedOut = timedOut;
+                                               ++answer.count;
+                                             });
+}
+
+// The desktop's proxy for url, asked of GIO's resolver as a transfer asks it.
+std::string desktopProxyFor(const std::string& url) {
+  GProxyResolver* resolver = platform::desktopProxyResolver();
+  if (!resolver) return "no resolver";
+  Answer answer;
+  auto lookup = ask(resolver, url, 10s, answer);
+  EXPECT_TRUE(testsupport::runMainLoopUntil([&] { return answer.count > 0; })) << url;
+  EXPECT_FALSE(answer.timedOut) << url;
+  return answer.proxy;
+}
 
 const char* const kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
                                        "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
@@ -84,36 +116,36 @@ testsupport::EnvironmentGuard* DesktopProxy::environment = nullptr;
 TEST_F(DesktopProxy, SettingsGiveTheProxyPerAddress) {
   const std::string http = "http://download.quillor.example/installer";
   const std::string https = "https://download.quillor.example/installer";
-  EXPECT_EQ(platform::desktopProxyFor(http), "") << "mode none";
+  EXPECT_EQ(desktopProxyFor(http), "") << "mode none";
 
   manual(".http", "proxy.corp.example", 3128);
-  EXPECT_EQ(platform::desktopProxyFor(http), "http://proxy.corp.example:3128");
-  EXPECT_EQ(platform::desktopProxyFor("http://127.0.0.1:8000/installer"), "")
+  EXPECT_EQ(desktopProxyFor(http), "http://proxy.corp.example:3128");
+  EXPECT_EQ(desktopProxyFor("http://127.0.0.1:8000/installer"), "")
       << "the default ignore list holds the loopback addresses";
 
   set("", "ignore-hosts",
       g_variant_new_strv(std::vector<const gchar*>{"*.quillor.example"}.data(), 1));
-  EXPECT_EQ(platform::desktopProxyFor(http), "") << "an ignored host goes direct";
+  EXPECT_EQ(desktopProxyFor(http), "") << "an ignored host goes direct";
   set("", "ignore-hosts", g_variant_new_strv(nullptr, 0));
 
   // Credentials of the settings travel in the proxy's address, where libcurl takes them from.
   set(".http", "use-authentication", g_variant_new_boolean(true));
   set(".http", "authentication-user", g_variant_new_string("alice"));
   set(".http", "authentication-password", g_variant_new_string("s3cret"));
-  EXPECT_EQ(platform::desktopProxyFor(http), "http://alice:s3cret@proxy.corp.example:3128");
+  EXPECT_EQ(desktopProxyFor(http), "http://alice:s3cret@proxy.corp.example:3128");
 
   set("", "use-same-proxy", g_variant_new_boolean(false));
   manual(".https", "tls-proxy.corp.example", 3129);
-  EXPECT_EQ(platform::desktopProxyFor(https), "http://tls-proxy.corp.example:3129");
+  EXPECT_EQ(desktopProxyFor(https), "http://tls-proxy.corp.example:3129");
 
   // GNOME's SOCKS setting comes as socks://, which libcurl does not know: it becomes SOCKS 5
   // with host names resolved by the proxy, as GIO's own SOCKS client does.
   set(".http", "host", g_variant_new_string(""));
   manual(".socks", "socks.corp.example", 1080);
-  EXPECT_EQ(platform::desktopProxyFor(http), "socks5h://socks.corp.example:1080");
+  EXPECT_EQ(desktopProxyFor(http), "socks5h://socks.corp.example:1080");
 
   set("", "mode", g_variant_new_string("none"));
-  EXPECT_EQ(platform::desktopProxyFor(http), "") << "mode none again";
+  EXPECT_EQ(desktopProxyFor(http), "") << "mode none again";
 }
 
 TEST_F(DesktopProxy, AnyProxyVariableLeavesTheChoiceToTheEnvironment) {
@@ -129,21 +161,55 @@ TEST_F(DesktopProxy, AnyProxyVariableLeavesTheChoiceToTheEnvironment) {
   }
 }
 
-// GIO ends the process when GNOME's proxy schema cannot be found: such a desktop has no proxy
-// settings to read, and the transfer goes direct. Run in a fresh process, since GIO finds its
-// schemas once per process.
+// A resolver that answers after the deadline, or a lookup destroyed first: one answer at most,
+// none after the lookup is destroyed, and a question given up is cancelled for the resolver.
+// (SettingsGiveTheProxyPerAddress has answers in time.)
+TEST(DesktopProxyLookup, AnswersOnceWithinItsDeadlineAndCancelsWhatItLeaves) {
+  const std::string url = "http://download.quillor.example/installer";
+  GProxyResolver* resolver = G_PROXY_RESOLVER(testsupport::newLateProxyResolver(200ms));
+  auto* late = reinterpret_cast<testsupport::LateProxyResolver*>(resolver);
+
+  Answer tooLate;
+  const auto start = std::chrono::steady_clock::now();
+  auto outOfTime = ask(resolver, url, 50ms, tooLate);
+  ASSERT_TRUE(testsupport::runMainLoopUntil([&] { return tooLate.count > 0; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms) << "the deadline was not kept";
+  EXPECT_TRUE(tooLate.timedOut);
+  EXPECT_EQ(tooLate.proxy, "") << "a lookup out of time goes direct";
+
+  Answer left;
+  auto destroyed = ask(resolver, url, 5s, left);
+  testsupport::runMainLoopFor(20ms);
+  destroyed.reset();
+  testsupport::runMainLoopFor(400ms);  // past both answers
+  EXPECT_EQ(tooLate.count, 1) << "the late answer came after the deadline's";
+  EXPECT_EQ(left.count, 0) << "an answer came after the lookup was destroyed";
+  EXPECT_EQ(late->lookups, 2);
+  EXPECT_EQ(late->cancels, 2) << "the questions given up were not cancelled";
+  g_object_unref(resolver);
+}
+
+// GIO ends the process when GNOME's proxy schema cannot be found, whatever the desktop: such a
+// machine has no desktop proxy, and no resolver is made. Each desktop runs in a fresh process,
+// since GIO finds its schemas and makes its resolver once per process.
 TEST(DesktopProxyWithoutSchemas, GoesDirectInsteadOfEndingTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        testsupport::ScratchFolder folder("zanth-desktop");
-        ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
-        ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
-        ::setenv("XDG_CONFIG_HOME", folder.root().c_str(), 1);
-        ::setenv("XDG_DATA_DIRS", folder.root().c_str(), 1);
-        ::unsetenv("GSETTINGS_SCHEMA_DIR");
-        std::exit(
-            platform::desktopProxyFor("http://download.quillor.example/installer").empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  for (const char* desktop : {"GNOME", "KDE", ""}) {
+    EXPECT_EXIT(
+        {
+          testsupport::ScratchFolder folder("zanth-desktop");
+          if (*desktop) {
+            ::setenv("XDG_CURRENT_DESKTOP", desktop, 1);
+          } else {
+            ::unsetenv("XDG_CURRENT_DESKTOP");
+          }
+          ::unsetenv("GSETTINGS_BACKEND");
+          ::unsetenv("GSETTINGS_SCHEMA_DIR");
+          ::setenv("XDG_CONFIG_HOME", folder.root().c_str(), 1);
+          ::setenv("XDG_DATA_DIRS", folder.root().c_str(), 1);
+          std::exit(platform::desktopProxyResolver() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "desktop \"" << desktop << "\"";
+  }
 }
