@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/UrlAddress.h"
 #include "tests/support/EnvironmentGuard.h"
 #include "tests/support/Files.h"
 #include "tests/support/FixtureServer.h"
@@ -653,3 +654,76 @@ TEST_F(UrlDownloadTest, BodiesOverTheLimitFail) {
 }
 
 }  // namespace
+
+// A local mirror's files, where the caller allows file: URLs: read as any download, a file
+// standing as a 200 of its size, and a missing file or a folder failing as a 404 does. A
+// redirect never leads to a file, and without the caller's leave no file: transfer is made.
+TEST_F(UrlDownloadTest, FileUrlsAreReadOnlyWhereTheLimitsAllowThem) {
+  platform::UrlDownloadLimits local;
+  local.allowFileUrl = true;
+  const std::string mirror = "file://" + server.root();
+  writeFile(server.root() + "/empty", "");
+
+  auto d = fetch(mirror + "/installer", {}, local);
+  EXPECT_EQ(d->events, (std::vector<std::string>{"response", "decode? ", "destination installer",
+                                                 "created", "data", "finish"}));
+  EXPECT_EQ(d->response.statusCode, 200);
+  EXPECT_EQ(d->response.expectedContentLength, static_cast<std::int64_t>(content.size()));
+  EXPECT_TRUE(readFile(d->createdPath) == content) << "the file's bytes were not saved";
+
+  auto empty = fetch(mirror + "/empty", {}, local);
+  EXPECT_EQ(empty->events, (std::vector<std::string>{"response", "decode? ", "destination empty",
+                                                     "created", "finish"}));
+  EXPECT_EQ(readFile(empty->createdPath), "");
+
+  for (const std::string missing : {"/nothing-here", "/"}) {
+    auto failed = fetch(mirror + missing, {}, local);
+    EXPECT_EQ(failed->events, std::vector<std::string>{"fail -1100"}) << missing;
+  }
+  platform::UrlDownloadLimits small = local;
+  small.maxLength = content.size() - 1;
+  auto tooLarge = fetch(mirror + "/installer", {}, small);
+  EXPECT_EQ(tooLarge->events,
+            std::vector<std::string>{
+                "fail " + std::to_string(platform::url_error::kDataLengthExceedsMaximum)});
+  std::vector<std::string> saved = savedFiles();
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, (std::vector<std::string>{"empty", "installer"}))
+      << "only the two read made a file";
+
+  std::string encodedRoot = server.root();
+  for (std::size_t at; (at = encodedRoot.find('/')) != std::string::npos;) {
+    encodedRoot.replace(at, 1, "%2F");
+  }
+  auto redirected =
+      fetch(server.url("/_redirect-to=file%3A%2F%2F" + encodedRoot + "%2Finstaller/installer"), {},
+            local);
+  ASSERT_TRUE(redirected->error);
+  EXPECT_EQ(redirected->error->code, platform::url_error::kUnsupportedUrl);
+
+  RecordingDelegate delegate(folder);
+  EXPECT_FALSE(platform::UrlDownload::create(mirror + "/installer", delegate));
+  EXPECT_FALSE(
+      platform::UrlDownload::create("file://elsewhere.example/installer", delegate, local));
+}
+
+TEST(UrlAddress, LoggedAddressCarriesNoUserNameOrPassword) {
+  const struct {
+    const char* url;
+    const char* logged;
+  } cases[] = {
+      {"http://alice:s3cr3t@mirror.example/zanth/installer",
+       "http://mirror.example/zanth/installer"},
+      {"https://alice@mirror.example:8443/x", "https://mirror.example:8443/x"},
+      {"http://:s3cr3t@proxy.example:3128", "http://proxy.example:3128/"},
+      {"socks5h://bob:pa%40ss@proxy.example:1080", "socks5h://proxy.example:1080/"},
+      {"http://alice;AUTH=x:s3cr3t@mirror.example/", "http://mirror.example/"},
+      // Not parsed by curl: cut by its punctuation.
+      {"http://alice:s3 cr3t@mir ror/x@y", "http://mir ror/x@y"},
+      // Nothing to remove: as given, letter for letter.
+      {"HTTP://Mirror.Example:80/zanth", "HTTP://Mirror.Example:80/zanth"},
+      {"file:///srv/zanth/installer", "file:///srv/zanth/installer"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::addressForLog(c.url), c.logged) << c.url;
+}
